@@ -1,0 +1,17 @@
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+// Benchmarks run on the offscreen platform unless told otherwise; the screen list
+// decides the board's shape (see tests/data/screens-*.json).
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
